@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
@@ -74,8 +75,9 @@ void setAlgorithmCount(X509_ALGOR* algorithm, std::int64_t count) {
 
 enum class Target { Mac, EncryptedSafe, ShroudedKeyBag };
 
-std::string withCount(const std::string& fixture, Target target, std::int64_t count) {
-    Pkcs12Owner p12 = decode(certBytes(fixture));
+std::string rewritten(const std::string& der, Target target, std::int64_t count,
+                      const std::string& fixture = "bundle") {
+    Pkcs12Owner p12 = decode(der);
     EXPECT_TRUE(p12);
     if (!p12)
         return {};
@@ -128,6 +130,50 @@ std::string withCount(const std::string& fixture, Target target, std::int64_t co
     EXPECT_TRUE(changed) << "nothing to rewrite in " << fixture;
     EXPECT_EQ(PKCS12_pack_authsafes(p12.get(), safes.get()), 1);
     EXPECT_EQ(PKCS12_set_mac(p12.get(), kP12Password.c_str(), -1, nullptr, 0, 2048, nullptr), 1);
+    return encode(p12.get());
+}
+
+std::string withCount(const std::string& fixture, Target target, std::int64_t count) {
+    return rewritten(certBytes(fixture), target, count, fixture);
+}
+
+using KeyOwner = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
+
+KeyOwner loadKey(const std::string& fixture) {
+    std::string pem = certBytes(fixture);
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    KeyOwner key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
+    return key;
+}
+
+// A bundle the way some exporters lay it out: each certificate in an encrypted safe of its
+// own, the key shrouded inside the first of them, all with one count, so that the key's count
+// can only be read once that safe is decrypted.
+std::string severalSafes(int iterations) {
+    test::X509Owner client = test::loadX509("client-plain-ec.pem");
+    KeyOwner key = loadKey("client-plain-ec.pem");
+    EXPECT_TRUE(client && key);
+    STACK_OF(PKCS7)* safes = nullptr;
+    const char* pass = kP12Password.c_str();
+    const char* others[] = {"ca.pem", "ca2.pem", "two-certs.pem"};
+    for (int i = 0; i < 4; ++i) {
+        STACK_OF(PKCS12_SAFEBAG)* bags = nullptr;
+        test::X509Owner certificate = i == 0 ? std::move(client) : test::loadX509(others[i - 1]);
+        EXPECT_NE(PKCS12_add_cert(&bags, certificate.get()), nullptr);
+        if (i == 0) {
+            EXPECT_NE(PKCS12_add_key(&bags, key.get(), 0, iterations, NID_aes_256_cbc, pass),
+                      nullptr);
+        }
+        EXPECT_EQ(PKCS12_add_safe(&safes, bags, NID_aes_256_cbc, iterations, pass), 1);
+        sk_PKCS12_SAFEBAG_pop_free(bags, PKCS12_SAFEBAG_free);
+    }
+    Pkcs12Owner p12(PKCS12_add_safes(safes, 0));
+    sk_PKCS7_pop_free(safes, PKCS7_free);
+    EXPECT_TRUE(p12);
+    if (!p12)
+        return {};
+    EXPECT_EQ(PKCS12_set_mac(p12.get(), pass, -1, nullptr, 0, iterations, nullptr), 1);
     return encode(p12.get());
 }
 
@@ -192,6 +238,119 @@ TEST_F(Pkcs12IterationCap, ScriptReportsTheBundleAsUnreadable) {
     EXPECT_EQ(test::logBody(dir.path().string()),
               "Error on line 2: Failed to set client certificate / private key.\n"
               "ERROR: Add Certificate Failed - Failed to validate certificate.\n");
+}
+
+// The bound is on the whole bundle: counts each far below it may not add up to more.
+TEST_F(Pkcs12IterationCap, SumOfCountsAboveTheLimitIsUnreadable) {
+    constexpr std::int64_t kThird = kMaxPkcs12IterationCount / 3 + 1;
+    std::string bytes = withCount("client.p12", Target::EncryptedSafe, kThird);
+    bytes = rewritten(bytes, Target::ShroudedKeyBag, kThird);
+    bytes = rewritten(bytes, Target::Mac, kThird);
+    // Refused before the MAC is checked: the password plays no part and none is asked for.
+    for (const std::string& password : {kP12Password, std::string("wrong"), std::string()}) {
+        EXPECT_EQ(check(bytes, password), S::CertificateUnreadable);
+        EXPECT_FALSE(passwordRequired);
+    }
+
+    // Four encrypted safes, each asking for a quarter of the limit and a little more.
+    const std::string several = severalSafes(2048);
+    EXPECT_EQ(check(several, kP12Password), S::Success);
+    const std::string costly =
+        rewritten(several, Target::EncryptedSafe, kMaxPkcs12IterationCount / 4 + 1);
+    EXPECT_EQ(check(costly, kP12Password), S::CertificateUnreadable);
+    EXPECT_EQ(check(costly, ""), S::CertificateUnreadable);
+}
+
+// Real bundles are far below the bound: three counts of 600,000, as newer exporters write.
+TEST_F(Pkcs12IterationCap, CountsOfNewerExportersAreWithinTheBound) {
+    std::string bytes = withCount("client.p12", Target::EncryptedSafe, 600'000);
+    bytes = rewritten(bytes, Target::ShroudedKeyBag, 600'000);
+    bytes = rewritten(bytes, Target::Mac, 600'000);
+    // Past the bound, the MAC (made for the old counts) is what refuses the password.
+    EXPECT_EQ(check(bytes, kP12Password), S::WrongPassword);
+}
+
+// The client PEM file with its PKCS#8 key rewritten to ask for another count.
+std::string pemWithKeyCount(std::int64_t count, bool keyFirst = false) {
+    const std::string pem = certBytes("client-enc-pkcs8.pem");
+    const std::size_t at = pem.find("-----BEGIN ENCRYPTED PRIVATE KEY");
+    EXPECT_NE(at, std::string::npos);
+    BIO* in = BIO_new_mem_buf(pem.data() + at, static_cast<int>(pem.size() - at));
+    X509_SIG* key = PEM_read_bio_PKCS8(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    EXPECT_NE(key, nullptr);
+    if (key == nullptr)
+        return {};
+    X509_ALGOR* algorithm = nullptr;
+    X509_SIG_getm(key, &algorithm, nullptr);
+    setAlgorithmCount(algorithm, count);
+    BIO* out = BIO_new(BIO_s_mem());
+    EXPECT_EQ(PEM_write_bio_PKCS8(out, key), 1);
+    X509_SIG_free(key);
+    char* text = nullptr;
+    const long length = BIO_get_mem_data(out, &text);
+    std::string keyBlock(text, static_cast<std::size_t>(length));
+    BIO_free(out);
+    return keyFirst ? keyBlock + pem.substr(0, at) : pem.substr(0, at) + keyBlock;
+}
+
+// A PEM key has the same bound, checked before anything is derived: with no password too, as
+// the placeholder pass phrase would be derived just the same.
+TEST_F(Pkcs12IterationCap, PemKeyCountAboveTheLimitIsUnreadable) {
+    auto checkPem = [this](const std::string& bytes, const std::string& password,
+                           CertificateKind kind = CertificateKind::ClientCertificate) {
+        auto entry = test::entryFromBytes(bytes, kind, CertificateFormat::Pem);
+        S status = checkCertificate(*entry, password);
+        passwordRequired = entry->passwordRequired;
+        return status;
+    };
+    // Rewriting keeps the key usable when the count stays what it was.
+    EXPECT_EQ(checkPem(pemWithKeyCount(2048), test::kKeyPassword), S::Success);
+
+    for (std::int64_t count : {kMaxPkcs12IterationCount + 1, std::int64_t{0x7fffffff}}) {
+        for (bool keyFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (keyFirst ? " key first" : ""));
+            const std::string bytes = pemWithKeyCount(count, keyFirst);
+            for (const std::string& password :
+                 {std::string(), test::kKeyPassword, std::string("wrong")}) {
+                EXPECT_EQ(checkPem(bytes, password), S::CertificateUnreadable);
+                EXPECT_FALSE(passwordRequired);
+            }
+            // A CA certificate is read without its neighbour key.
+            EXPECT_EQ(checkPem(bytes, "", CertificateKind::CaCertificate), S::Success);
+        }
+    }
+}
+
+// Every count is charged, those inside encrypted safes included, before its derivation.
+TEST(Pkcs12WorkLimit, EveryCountIsCharged) {
+    initialiseCryptoLibrary();
+    // MAC, four safes and the key shrouded in the first safe: six counts of 1000.
+    const std::string bytes = severalSafes(1000);
+    struct Case {
+        std::int64_t limit;
+        Pkcs12Outcome outcome;
+    };
+    const Case cases[] = {
+        {6000, Pkcs12Outcome::Opened},
+        // Only the hidden key's count passes this: it is found after its safe is decrypted.
+        {5999, Pkcs12Outcome::Unparsable},
+        {5000, Pkcs12Outcome::Unparsable},
+        // The counts readable without a password already pass this one.
+        {4999, Pkcs12Outcome::Unparsable},
+        {0, Pkcs12Outcome::Unparsable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Pkcs12Contents contents;
+        EXPECT_EQ(openPkcs12(bytes, kP12Password, contents, c.limit), c.outcome);
+        EXPECT_EQ(contents.key != nullptr, c.outcome == Pkcs12Outcome::Opened);
+        // A wrong password is no way round the bound.
+        Pkcs12Contents none;
+        if (c.limit < 5000) {
+            EXPECT_EQ(openPkcs12(bytes, "wrong", none, c.limit), Pkcs12Outcome::Unparsable);
+        }
+    }
 }
 
 TEST(Pkcs12IterationCount, ReadFromAlgorithmIdentifiers) {
